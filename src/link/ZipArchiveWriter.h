@@ -8,8 +8,9 @@
 namespace vantrel {
 
 // Writes a ZIP archive with libzip: each member is read from a file on disk while the archive is
-// completed (never held whole in memory), compressed with DEFLATE at zlib's level 6, and keeps
-// its file's modification time and permission bits. Names that are not pure ASCII carry the UTF-8
+// completed, compressed with DEFLATE at zlib's level 6, and keeps its file's modification time and
+// permission bits. Small members are compressed ahead on every core within a memory budget; large
+// ones are streamed, so no file is ever held whole in memory. Names that are not pure ASCII carry the UTF-8
 // flag; ZIP64 is used where sizes or offsets need it.
 class ZipArchiveWriter final {
 public:

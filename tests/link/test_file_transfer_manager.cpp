@@ -293,8 +293,22 @@ void TestFileTransferManager::archive_passes_unzip_test() {
     write_file(folder + QStringLiteral("/text/repeat.txt"), QByteArray(200000, 'r'));
     write_file(folder + QStringLiteral("/text/Ünïcode.txt"), "ü");
     write_file(folder + QStringLiteral("/empty.txt"), "");
+    // Large enough to be streamed through the compressor rather than compressed ahead.
+    QByteArray large(5 * 1024 * 1024 + 1, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i % 7919) ^ (i >> 12));
+    write_file(folder + QStringLiteral("/text/large.bin"), large);
     const auto [archive, error] = FileTransferManager().zip_folder(folder);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString inspect_error;
+    const QList<ZipMember> members = inspect_zip(archive, &inspect_error);
+    QVERIFY2(inspect_error.isEmpty(), qPrintable(inspect_error));
+    QCOMPARE(members.size(), 5);
+    for (const ZipMember& member : members) {
+        QFile original(folder + QLatin1Char('/') + member.name);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(member.contents, original.readAll());
+    }
     QProcess process;
     process.start(unzip, {QStringLiteral("-t"), archive});
     QVERIFY(process.waitForFinished(30000));

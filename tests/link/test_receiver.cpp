@@ -86,6 +86,8 @@ private slots:
     void announcement_threshold();
     void what_is_no_message_or_a_bad_header_data();
     void what_is_no_message_or_a_bad_header();
+    void header_without_type_or_size_data();
+    void header_without_type_or_size();
     void short_payload_is_delivered_as_received();
     void announced_payload_that_never_comes();
     void invalid_utf8_in_a_text_is_dropped();
@@ -168,7 +170,8 @@ void TestReceiver::announcement_threshold() {
         QVERIFY(!fixture.recorder.event_names().contains(QStringLiteral("complete_transfer")));
         return;
     }
-    QTRY_COMPARE(fixture.recorder.event_names().last(), QStringLiteral("complete_transfer"));
+    QTRY_COMPARE(fixture.recorder.event_names().value(fixture.recorder.event_names().size() - 1),
+                 QStringLiteral("complete_transfer"));
     const auto events = fixture.recorder.events();
     QCOMPARE(events.first().first, QStringLiteral("start_transfer"));
     QCOMPARE(events.first().second.filename, QStringLiteral("big.bin"));
@@ -217,6 +220,29 @@ void TestReceiver::what_is_no_message_or_a_bad_header() {
     QTest::qWait(50);
     QVERIFY(fixture.recorder.events().isEmpty());
     QVERIFY(fixture.recorder.records().isEmpty());
+}
+
+void TestReceiver::header_without_type_or_size_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("no type: read as a text") << QByteArray(R"({"size": 3})") << true;
+    QTest::newRow("no size: nothing to deliver") << QByteArray(R"({"type": "text"})") << false;
+    QTest::newRow("unknown type: nothing to deliver") << QByteArray(R"({"type": "image", "size": 3})") << false;
+}
+
+void TestReceiver::header_without_type_or_size() {
+    QFETCH(QByteArray, header);
+    QFETCH(bool, delivered);
+    ReceiverFixture fixture;
+    send_and_close(fixture.port, frame(header, "abc"));
+    if (delivered) {
+        QTRY_COMPARE(fixture.recorder.records().size(), 1);
+        QCOMPARE(std::get<ReceivedText>(fixture.recorder.records().first()).data, QStringLiteral("abc"));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(fixture.recorder.records().isEmpty());
+    }
+    QCOMPARE(fixture.recorder.lines().size(), 1); // no client error either way
 }
 
 void TestReceiver::short_payload_is_delivered_as_received() {
@@ -284,7 +310,8 @@ void TestReceiver::failing_data_sink_is_a_client_error() {
     ReceiverFixture fixture;
     fixture.recorder.sink_error = QStringLiteral("disk full");
     send_and_close(fixture.port, file_frame(QStringLiteral("big.bin"), QByteArray(1048577, 'b')));
-    QTRY_COMPARE(fixture.recorder.event_names().last(), QStringLiteral("complete_transfer"));
+    QTRY_COMPARE(fixture.recorder.event_names().value(fixture.recorder.event_names().size() - 1),
+                 QStringLiteral("complete_transfer"));
     const TransferEvent completion = fixture.recorder.events().last().second;
     QVERIFY(!completion.success);
     QCOMPARE(completion.error_msg, QStringLiteral("disk full"));

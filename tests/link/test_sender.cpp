@@ -1,5 +1,6 @@
 #include "LinkRecorder.h"
 #include "ZipInspection.h"
+#include "common/SizeText.h"
 #include "link/ClipboardReceiver.h"
 #include "link/ClipboardSender.h"
 
@@ -128,6 +129,8 @@ void TestSender::file_arrives_with_its_events_data() {
     QTest::newRow("empty file: no update") << qint64(0) << 0;
     QTest::newRow("100 bytes: one update of 100") << qint64(100) << 1;
     QTest::newRow("several chunks") << qint64(3 * 65536 + 5) << -1;
+    QTest::newRow("1 MiB: not announced by the receiver") << qint64(1048576) << -1;
+    QTest::newRow("1 MiB and a byte: announced") << qint64(1048577) << -1;
 }
 
 void TestSender::file_arrives_with_its_events() {
@@ -170,11 +173,9 @@ void TestSender::file_arrives_with_its_events() {
     if (size == 100)
         QCOMPARE(reported, qint64(100));
     QCOMPARE(link.sent.lines(),
-             (QStringList{QStringLiteral("[SENDER] Starting transfer: Café data.txt (%1) to 127.0.0.1")
-                              .arg(size == 0     ? QStringLiteral("0 B")
-                                   : size == 100 ? QStringLiteral("100 B")
-                                                 : QStringLiteral("192.0 KB")),
-                          QStringLiteral("[SENDER] Transfer completed: Café data.txt")}));
+             (QStringList{
+                 QStringLiteral("[SENDER] Starting transfer: Café data.txt (%1) to 127.0.0.1").arg(format_size(size)),
+                 QStringLiteral("[SENDER] Transfer completed: Café data.txt")}));
 
     if (size == 0) {
         QTest::qWait(300);
@@ -186,7 +187,11 @@ void TestSender::file_arrives_with_its_events() {
     QCOMPARE(file.filename, QStringLiteral("Café data.txt"));
     QCOMPARE(file.mime_type, QStringLiteral("text/plain"));
     QVERIFY(!file.is_folder);
-    QCOMPARE(file.data.bytes(), contents);
+    QString read_error;
+    QCOMPARE(file.data.read_all(&read_error), contents);
+    const bool announced = size > ClipboardReceiver::ANNOUNCE_ABOVE;
+    QTRY_COMPARE(link.received.event_names().contains(QStringLiteral("complete_transfer")), announced);
+    QCOMPARE(link.received.event_names().contains(QStringLiteral("start_transfer")), announced);
 }
 
 void TestSender::refused_file_send_reports_in_order() {

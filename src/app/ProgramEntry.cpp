@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -137,7 +138,8 @@ int run_program(const char* program_path) {
 
     // 7: the application object.
     QtDialogs dialogs(&root);
-    PortableClipboard clipboard(runner);
+    // Copy Log writes through the portable mechanism directly, not through a clipboard manager.
+    PortableClipboard clipboard(std::make_shared<SystemProcessRunner>(), HOST_OS);
     AppSeams seams;
     seams.dialogs = &dialogs;
     seams.end_process = end_process_now;

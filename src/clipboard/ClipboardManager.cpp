@@ -3,6 +3,7 @@
 #include "ClipboardBackend.h"
 #include "ClipboardText.h"
 #include "common/TextDigest.h"
+#include "common/Utf8Text.h"
 
 #include <exception>
 #include <thread>

@@ -17,8 +17,6 @@ QString strip_white_space(const QString& text);
 
 // UTF-8 bytes as text, or nothing when they are not valid UTF-8.
 std::optional<QString> decode_utf8(const QByteArray& bytes);
-// UTF-8 bytes as text with every invalid byte sequence left out.
-QString decode_utf8_dropping_invalid(const QByteArray& bytes);
 // A child's output in the system's encoding with CR LF and lone CR read as LF, or nothing when the
 // bytes are not valid in that encoding.
 std::optional<QString> decode_command_output(const QByteArray& bytes);

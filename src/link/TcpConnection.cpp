@@ -39,11 +39,10 @@ void TcpConnection::close() {
         close_socket(native(std::exchange(handle_, INVALID)));
 }
 
-TcpConnection TcpConnection::connect_to(const QString& address, int port, int timeout_ms, QString* error) {
-    if (port < 0 || port > 65535) {
-        *error = QStringLiteral("port must be 0-65535");
-        return {};
-    }
+namespace {
+
+// The socket address of a numeric IPv4 address text and a port; no name lookup is ever made.
+bool numeric_address(const QString& address, int port, sockaddr_in* target, QString* error) {
     ensure_started();
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -54,11 +53,28 @@ TcpConnection TcpConnection::connect_to(const QString& address, int port, int ti
     const QByteArray service = QByteArray::number(port);
     if (const int status = getaddrinfo(host.constData(), service.constData(), &hints, &found); status != 0) {
         *error = QString::fromLocal8Bit(gai_strerror(status));
+        return false;
+    }
+    std::memcpy(target, found->ai_addr, std::min<size_t>(sizeof *target, found->ai_addrlen));
+    freeaddrinfo(found);
+    return true;
+}
+
+} // namespace
+
+bool TcpConnection::is_numeric_address(const QString& address, QString* error) {
+    sockaddr_in target{};
+    return numeric_address(address, 0, &target, error);
+}
+
+TcpConnection TcpConnection::connect_to(const QString& address, int port, int timeout_ms, QString* error) {
+    if (port < 0 || port > 65535) {
+        *error = QStringLiteral("port must be 0-65535");
         return {};
     }
     sockaddr_in target{};
-    std::memcpy(&target, found->ai_addr, std::min<size_t>(sizeof target, found->ai_addrlen));
-    freeaddrinfo(found);
+    if (!numeric_address(address, port, &target, error))
+        return {};
 
     int code = 0;
     const socket_t socket = new_stream_socket(&code);

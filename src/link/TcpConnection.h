@@ -25,6 +25,8 @@ public:
     // Connects to a numeric IPv4 address (no name lookups) within `timeout_ms`. On failure the
     // connection is closed and `error` says why ("Connection refused", "timed out", ...).
     static TcpConnection connect_to(const QString& address, int port, int timeout_ms, QString* error);
+    // True when the system reads the text as a numeric IPv4 address (no name lookup is made).
+    static bool is_numeric_address(const QString& address, QString* error);
 
     bool is_open() const { return handle_ != INVALID; }
     // Limits each single read and each single write to `timeout_ms`.

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "link/ClipboardReceiver.h"
 
 #include <QtTest>
 
@@ -46,9 +47,13 @@ void TestCloseSequence::ok_ends_the_process_with_status_0_after_100_ms() {
     QVERIFY(harness.ended.isEmpty()); // the final shutdown is scheduled, not run at once
     harness.pump();
     const QStringList expected = before + QStringList{QStringLiteral("[SHUTDOWN] Application shutdown initiated..."),
-                                                      QStringLiteral("[SHUTDOWN] Shutting down services...")};
+                                                      QStringLiteral("[SHUTDOWN] Shutting down services..."),
+                                                      QStringLiteral("[RECEIVER] Server stopped"),
+                                                      QStringLiteral("[MONITOR] Clipboard monitoring stopped")};
     QCOMPARE(harness.log_lines(), expected);
     QTRY_COMPARE(harness.ended, QList<int>{0});
+    QVERIFY(!harness.app->receiver->running());
+    QVERIFY(!harness.app->clipboard_monitor->running);
     QVERIFY(clock.elapsed() >= VantrelClipboardApp::SHUTDOWN_DELAY_MS - 5);
     // The window is gone with the final shutdown.
     QTRY_VERIFY(harness.root.isNull());

@@ -60,6 +60,13 @@ QStringList startup_banner() {
     };
 }
 
+// Everything the Activity Log shows once start-up is over: the services' lines, then the banner.
+QStringList startup_lines(const AppHarness& harness) {
+    return QStringList{QStringLiteral("[RECEIVER] Listening on TCP port %1").arg(harness.listening_port()),
+                       QStringLiteral("[MONITOR] Clipboard monitoring started")} +
+           startup_banner();
+}
+
 } // namespace
 
 class TestEventPump final : public QObject {
@@ -84,10 +91,13 @@ private slots:
 
 void TestEventPump::startup_banner_shows_at_the_second_run() {
     AppHarness harness;
-    // The first run happened during construction, before the banner was logged.
-    QCOMPARE(harness.log_lines(), QStringList());
+    // The first run happened during construction: it shows what the services logged, and the
+    // banner, logged after it, shows at the second run.
+    const QStringList services = {QStringLiteral("[RECEIVER] Listening on TCP port %1").arg(harness.listening_port()),
+                                  QStringLiteral("[MONITOR] Clipboard monitoring started")};
+    QCOMPARE(harness.log_lines(), services);
     harness.pump();
-    QCOMPARE(harness.log_lines(), startup_banner());
+    QCOMPARE(harness.log_lines(), services + startup_banner());
 }
 
 void TestEventPump::log_entries_are_stamped() {
@@ -159,10 +169,10 @@ void TestEventPump::completion_lines() {
     harness.pump();
     QCOMPARE(harness.app->status_var->get(), QStringLiteral("Ready"));
     // The line goes through the log queue, so it shows at the next run.
-    QCOMPARE(harness.log_lines().size(), startup_banner().size());
+    QCOMPARE(harness.log_lines().size(), startup_lines(harness).size());
     harness.pump();
     QCOMPARE(harness.log_lines().last(), line);
-    QCOMPARE(harness.log_lines().size(), startup_banner().size() + 1);
+    QCOMPARE(harness.log_lines().size(), startup_lines(harness).size() + 1);
 }
 
 void TestEventPump::progress_reaches_each_registered_dialog_with_its_own_values() {
@@ -213,13 +223,13 @@ void TestEventPump::unknown_event_only_refreshes_the_transfers_panel() {
     harness.pump();
     QTRY_COMPARE(harness.app->panels->transfers_text->toPlainText(), QStringLiteral("No active transfers"));
     QCOMPARE(harness.app->status_var->get(), QStringLiteral("Ready | Enter target IP and port"));
-    QCOMPARE(harness.log_lines(), startup_banner());
+    QCOMPARE(harness.log_lines(), startup_lines(harness));
 }
 
 void TestEventPump::pump_keeps_running_every_100_ms() {
     AppHarness harness;
     // Nobody calls the pump here: the run made by the constructor has scheduled the next ones.
-    QTRY_COMPARE_WITH_TIMEOUT(harness.log_lines(), startup_banner(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.log_lines(), startup_lines(harness), 5000);
     harness.app->_log(QStringLiteral("later"));
     QTRY_COMPARE_WITH_TIMEOUT(harness.log_lines().last(), QStringLiteral("later"), 5000);
 }
@@ -238,7 +248,7 @@ void TestEventPump::entries_of_many_threads_all_arrive_in_order() {
     for (auto& worker : workers)
         worker.join();
     harness.pump();
-    const QStringList lines = harness.log_lines().mid(startup_banner().size());
+    const QStringList lines = harness.log_lines().mid(startup_lines(harness).size());
     QCOMPARE(lines.size(), threads * per_thread);
     QList<int> next(threads, 0);
     for (const QString& line : lines) {
@@ -284,7 +294,7 @@ void TestEventPump::copy_log_failure_leaves_no_trace() {
     harness.clipboard_error = QStringLiteral("xclip: cannot open display");
     harness.app->_copy_log();
     harness.pump();
-    QCOMPARE(harness.log_lines(), startup_banner());
+    QCOMPARE(harness.log_lines(), startup_lines(harness));
     QVERIFY(harness.dialogs.shown.isEmpty());
 }
 

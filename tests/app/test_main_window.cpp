@@ -76,8 +76,16 @@ private:
     std::unique_ptr<AppHarness> harness_;
 };
 
+// Without a cache file the target fields keep their defaults. The clipboard is held in memory and
+// empty, so nothing is ever sent to that default target.
+static AppHarness::Options without_cache() {
+    AppHarness::Options options;
+    options.write_cache = false;
+    return options;
+}
+
 void TestMainWindow::initTestCase() {
-    harness_ = std::make_unique<AppHarness>();
+    harness_ = std::make_unique<AppHarness>(without_cache());
     harness_->root->show();
     QVERIFY(QTest::qWaitForWindowExposed(harness_->root));
 }
@@ -162,7 +170,7 @@ void TestMainWindow::widgets_in_creation_order() {
 }
 
 void TestMainWindow::window_title_size_and_style() {
-    AppHarness fresh;
+    AppHarness fresh(without_cache());
     QCOMPARE(fresh.root->windowTitle(), QStringLiteral("Vantrel Clipboard Pro - v1.0"));
     QCOMPARE(fresh.root->size(), QSize(1000, 850));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));

@@ -191,12 +191,16 @@ std::pair<bool, QString> ClipboardSender::send_folder_as_zip(const QString& ip, 
             return {false, error};
         }
 
+        // The archive goes whatever happens from here on.
+        struct ArchiveRemoval {
+            QString path;
+            ~ArchiveRemoval() { FileTransferManager::remove_temporary_archive(path); }
+        } removal{archive};
         const auto result = send_file(ip, port, archive, true, id, name);
         if (result.first)
             log(QStringLiteral("[SENDER] Folder sent successfully: %1").arg(name));
         else
             report_completion(id, false, result.second);
-        FileTransferManager::remove_temporary_archive(archive);
         return result;
     } catch (const std::exception& failure) {
         const QString error = QString::fromLocal8Bit(failure.what());

@@ -49,6 +49,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto REPORT_INTERVAL = std::chrono::milliseconds(100);
+constexpr auto ACCEPT_ERROR_PAUSE = std::chrono::milliseconds(100);
 
 struct CountedRead {
     ReceivedPayload payload;
@@ -188,6 +189,9 @@ void ClipboardReceiver::_server_loop(const std::shared_ptr<State>& state) {
                 if (!state->running.load())
                     break;
                 state->log(QStringLiteral("[RECEIVER] Accept error: ") + error);
+                // A failure that repeats at once (out of file descriptors, say) must not spin.
+                std::unique_lock lock(state->slots_mutex);
+                state->slot_freed.wait_for(lock, ACCEPT_ERROR_PAUSE, [&state] { return !state->running.load(); });
             }
             continue;
         }

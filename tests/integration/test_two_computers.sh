@@ -54,7 +54,7 @@ copy_and_check() {
     local from=$1 to=$2 text=$3 before label="copy on ${1^^}"
     before=$(counters)
     host_copy "$from" "$text"
-    if ! host_wait_for_clipboard "$to" "$text" "$ARRIVAL_SECONDS"; then
+    if ! host_wait_for_clipboard "$to" "$text" "$ARRIVAL_SECONDS" >/dev/null; then
         fail "$label: '$text' not on ${to^^}'s clipboard within ${ARRIVAL_SECONDS}s (it holds '$(host_clipboard "$to")')"
     fi
     sleep "$ECHO_SECONDS"
@@ -72,7 +72,7 @@ host_start b || exit 1
 host_copy a "$startup_text"
 before=$(counters)
 host_start a || exit 1
-if ! host_wait_for_clipboard b "$startup_text" "$ARRIVAL_SECONDS"; then
+if ! host_wait_for_clipboard b "$startup_text" "$ARRIVAL_SECONDS" >/dev/null; then
     fail "start-up: A's clipboard text not on B's clipboard within ${ARRIVAL_SECONDS}s of A's window"
 fi
 sleep "$ECHO_SECONDS"

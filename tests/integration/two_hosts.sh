@@ -220,21 +220,32 @@ host_copy() {
     printf %s "$2" | host_exec "$1" timeout 2 xclip -selection clipboard >/dev/null 2>&1
 }
 
+# host_copy_at SIDE TEXT: as host_copy, and prints the moment (seconds since the epoch, read in the
+# namespace) just before xclip starts.
+host_copy_at() {
+    host_exec "$1" bash -c 'printf "%s\n" "$EPOCHREALTIME"
+        printf %s "$1" | timeout 2 xclip -selection clipboard >/dev/null 2>&1' copy "$2"
+}
+
 # host_clipboard SIDE: prints the side's clipboard text (nothing when empty).
 host_clipboard() {
     host_exec "$1" timeout 2 xclip -o -selection clipboard 2>/dev/null
 }
 
-# host_wait_for_clipboard SIDE TEXT SECONDS: polls about every 20 ms until the side's clipboard
-# holds TEXT; fails when SECONDS pass first.
+# host_wait_for_clipboard SIDE TEXT SECONDS: reads the side's clipboard about every 20 ms until it
+# holds TEXT and prints that moment (seconds since the epoch); fails when SECONDS pass first. The
+# loop runs inside the namespace, so each reading costs one xclip and no namespace entry.
 host_wait_for_clipboard() {
-    local side=$1 text=$2 deadline
-    deadline=$(awk -v now="$EPOCHREALTIME" -v s="$3" 'BEGIN { printf "%.6f", now + s }')
-    while :; do
-        [[ "$(host_clipboard "$side")" == "$text" ]] && return 0
-        awk -v now="$EPOCHREALTIME" -v end="$deadline" 'BEGIN { exit !(now >= end) }' && return 1
-        sleep 0.02
-    done
+    host_exec "$1" bash -c '
+        text=$1 deadline=$(( ${EPOCHREALTIME/./} + $2 * 1000000 ))
+        while :; do
+            if [[ "$(timeout 2 xclip -o -selection clipboard 2>/dev/null)" == "$text" ]]; then
+                printf "%s\n" "$EPOCHREALTIME"
+                exit 0
+            fi
+            (( ${EPOCHREALTIME/./} < deadline )) || exit 1
+            sleep 0.02
+        done' wait "$2" "$3"
 }
 
 # host_stop SIDE: SIGINT to the program (as Ctrl+C), then waits for it; records its exit status in

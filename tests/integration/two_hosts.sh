@@ -159,8 +159,8 @@ hosts_setup() {
     HOSTS_PROGRAM=$1
     hosts_require_tools || return 1
     trap hosts_cleanup EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    trap 'echo "two hosts: interrupted"; exit 130' INT
+    trap 'echo "two hosts: interrupted"; exit 143' TERM
     # A run that overstays is ended from inside, so the cleanup still runs (a test runner's own
     # timeout may end the shell with SIGKILL, which no trap sees).
     (sleep "$HOSTS_DEADLINE_SECONDS" && echo "two hosts: over ${HOSTS_DEADLINE_SECONDS}s, stopping" &&

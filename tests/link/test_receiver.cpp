@@ -3,6 +3,7 @@
 #include "link/MessageHeaderCodec.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -101,6 +102,7 @@ private slots:
     void stop_frees_the_port_without_an_accept_error();
     void port_in_use_is_a_server_error();
     void two_peers_are_served_in_parallel();
+    void garbage_from_many_peers_leaves_the_receiver_serving();
 };
 
 void TestReceiver::connection_without_data_leaves_no_trace() {
@@ -443,6 +445,58 @@ void TestReceiver::two_peers_are_served_in_parallel() {
     first->waitForBytesWritten(5000);
     QTRY_COMPARE(fixture.recorder.records().size(), 2);
     QCOMPARE(std::get<ReceivedFile>(fixture.recorder.records().last()).data.bytes(), QByteArray(20, 'a'));
+}
+
+void TestReceiver::garbage_from_many_peers_leaves_the_receiver_serving() {
+    ReceiverLimits limits;
+    limits.read_timeout_ms = 500;
+    ReceiverFixture fixture(limits);
+    QRandomGenerator random(1216);
+    const QByteArray templates[] = {
+        MessageHeaderCodec::text_header(5, 1.0),
+        MessageHeaderCodec::file_header(100, QStringLiteral("x.bin"), QStringLiteral("a/b"), true, 1.0,
+                                        QStringLiteral("X")),
+        QByteArray(R"({"type": "file", "size": 1e3, "filename": null})"),
+        QByteArray(R"({"size": 18446744073709551615})"),
+    };
+    for (int i = 0; i < 80; ++i) {
+        QByteArray bytes;
+        switch (random.bounded(4)) {
+        case 0: // random bytes, random length
+            bytes.resize(random.bounded(300));
+            for (char& byte : bytes)
+                byte = static_cast<char>(random.bounded(256));
+            break;
+        case 1: { // a real header with bytes flipped
+            QByteArray header = templates[random.bounded(4)];
+            for (int flips = 0; flips < 3; ++flips)
+                header[random.bounded(header.size())] = static_cast<char>(random.bounded(256));
+            bytes = frame(header, QByteArray(random.bounded(200), 'p'));
+            break;
+        }
+        case 2: // a header length that lies
+            bytes = MessageHeaderCodec::length_prefix(random.bounded(0x7FFFFFFF)) + templates[random.bounded(4)];
+            break;
+        default: // a valid header, cut anywhere
+            bytes = frame(templates[random.bounded(4)], QByteArray(50, 'q'));
+            bytes.truncate(random.bounded(bytes.size()));
+        }
+        send_and_close(fixture.port, bytes);
+    }
+    // Still serving, and a good message still arrives whole.
+    send_and_close(fixture.port, frame(MessageHeaderCodec::text_header(9, 1.0), "still up!"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const ReceivedRecord& record : fixture.recorder.records())
+                if (const auto* text = std::get_if<ReceivedText>(&record);
+                    text && text->data == QLatin1String("still up!"))
+                    return true;
+            return false;
+        }(),
+        10000);
+    for (const QString& line : fixture.recorder.lines())
+        QVERIFY2(!line.contains(QLatin1String("Accept error")) && !line.contains(QLatin1String("Server error")),
+                 qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestReceiver)

@@ -64,7 +64,6 @@ CountedRead _receive_with_progress(const ClipboardReceiver::State& state, TcpCon
                                    const QString& transfer_id, qint64 total_size, qint64 memory_limit) {
     CountedRead result;
     PayloadSpool spool(memory_limit);
-    std::vector<char> chunk(static_cast<size_t>(std::min<qint64>(CHUNK_SIZE, std::max<qint64>(wanted, 1))));
     qint64 received = 0;
     qint64 unreported = 0;
     std::optional<Clock::time_point> last_report_time;
@@ -72,11 +71,15 @@ CountedRead _receive_with_progress(const ClipboardReceiver::State& state, TcpCon
 
     while (received < wanted) {
         const qint64 ask = std::min<qint64>(CHUNK_SIZE, wanted - received);
-        const qint64 count = connection.read_some(chunk.data(), ask, &result.read_error);
+        // The read lands straight in the spool's buffer.
+        char* room = spool.reserve(ask, &result.store_error);
+        if (room == nullptr)
+            return result;
+        const qint64 count = connection.read_some(room, ask, &result.read_error);
+        if (!spool.commit(std::max<qint64>(count, 0), &result.store_error))
+            return result;
         if (count <= 0)
             break; // the peer ended the stream, or the read failed or timed out
-        if (!spool.append(chunk.data(), count, &result.store_error))
-            return result;
         received += count;
         unreported += count;
 

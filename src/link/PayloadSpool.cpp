@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace vantrel {
+
+namespace {
+constexpr qsizetype WRITE_BLOCK = 1024 * 1024;
+}
 
 PayloadSpool::PayloadSpool(qint64 memory_limit) : memory_limit_(memory_limit) {}
 
@@ -30,27 +36,44 @@ bool PayloadSpool::start_spool_file(QString* error) {
         file_.reset();
         return false;
     }
-    if (file_->write(memory_) != memory_.size()) {
-        *error = file_->errorString();
+    pending_ = std::exchange(memory_, QByteArray());
+    if (!write_pending(error))
         return false;
-    }
-    memory_ = QByteArray();
+    // The in-memory buffer has gone to disk; a block's worth of room is all the file needs.
+    pending_ = QByteArray();
+    pending_.reserve(WRITE_BLOCK + 65536);
     return true;
 }
 
-bool PayloadSpool::append(const char* data, qint64 size, QString* error) {
-    if (!file_ && size_ + size > memory_limit_ && !start_spool_file(error))
+bool PayloadSpool::write_pending(QString* error) {
+    if (pending_.isEmpty())
+        return true;
+    if (file_->write(pending_) != pending_.size()) {
+        *error = file_->errorString();
         return false;
-    if (file_) {
-        if (file_->write(data, size) != size) {
-            *error = file_->errorString();
-            return false;
-        }
-    } else {
-        memory_.append(data, size);
     }
-    size_ += size;
+    pending_.resize(0);
     return true;
+}
+
+char* PayloadSpool::reserve(qint64 size, QString* error) {
+    if (!file_ && size_ + size > memory_limit_ && !start_spool_file(error))
+        return nullptr;
+    QByteArray& target = buffer();
+    reserved_at_ = target.size();
+    const qsizetype needed = reserved_at_ + static_cast<qsizetype>(size);
+    if (target.capacity() < needed)
+        target.reserve(std::max(needed, 2 * target.capacity()));
+    target.resize(needed);
+    return target.data() + reserved_at_;
+}
+
+bool PayloadSpool::commit(qint64 count, QString* error) {
+    QByteArray& target = buffer();
+    target.resize(reserved_at_ + static_cast<qsizetype>(count));
+    reserved_at_ = -1;
+    size_ += count;
+    return !file_ || pending_.size() < WRITE_BLOCK || write_pending(error);
 }
 
 ReceivedPayload PayloadSpool::finish(QString* error) {
@@ -59,7 +82,7 @@ ReceivedPayload PayloadSpool::finish(QString* error) {
     if (!file_)
         return ReceivedPayload::in_memory(std::exchange(memory_, QByteArray()));
     const QString path = file_->fileName();
-    const bool flushed = file_->flush();
+    const bool flushed = write_pending(error) && file_->flush();
     file_->close();
     if (!flushed || file_->error() != QFileDevice::NoError) {
         *error = file_->errorString();

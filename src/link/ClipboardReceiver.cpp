@@ -113,7 +113,14 @@ ClipboardReceiver::ClipboardReceiver(int port, DataSink data_callback, LogSink l
     state_->limits = limits;
 }
 
-ClipboardReceiver::~ClipboardReceiver() = default;
+ClipboardReceiver::~ClipboardReceiver() {
+    // A receiver that goes away stops listening, quietly: its threads outlive it and must not
+    // accept on its behalf.
+    state_->running.store(false);
+    std::lock_guard lock(state_->socket_mutex);
+    if (state_->server_socket)
+        state_->server_socket->interrupt();
+}
 
 bool ClipboardReceiver::running() const {
     return state_->running.load();

@@ -35,6 +35,7 @@ public:
 
     ClipboardReceiver(int port, DataSink data_callback, LogSink log_callback, ProgressSink progress_callback,
                       ReceiverLimits limits = {});
+    // Stops listening without a log line (stop is the way that reports).
     ~ClipboardReceiver();
     ClipboardReceiver(const ClipboardReceiver&) = delete;
     ClipboardReceiver& operator=(const ClipboardReceiver&) = delete;

@@ -321,13 +321,24 @@ void VantrelClipboardApp::_start_services() {
     const ClipboardManagerSettings clipboard_settings =
         seams_.clipboard_settings ? *seams_.clipboard_settings : system_clipboard_settings();
 
+    // The receiver's handler threads may outlive the application (in tests, which destroy it), so
+    // every sink they call enters the lifetime guard first.
     receiver = std::make_unique<ClipboardReceiver>(
         port,
         [this, guard = lifetime_](const ReceivedRecord& record) {
             const GuardedScope scope(*guard);
             return scope.entered() ? _clipboard_received(record) : QStringLiteral("the application is closing");
         },
-        log, progress);
+        [this, guard = lifetime_](const QString& message) {
+            const GuardedScope scope(*guard);
+            if (scope.entered())
+                _log_callback(message);
+        },
+        [this, guard = lifetime_](const QString& name, const TransferEvent& record) {
+            const GuardedScope scope(*guard);
+            if (scope.entered())
+                _progress_callback(name, record);
+        });
     ClipboardMonitorSettings monitor_settings;
     monitor_settings.make_manager = [clipboard_settings](const LogSink& manager_log) {
         return std::make_unique<ClipboardManager>(manager_log, clipboard_settings);

@@ -9,6 +9,9 @@
 #include "common/TransferIdentifier.h"
 #include "common/Utf8Text.h"
 
+#include <QDir>
+#include <QStorageInfo>
+
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -282,13 +285,27 @@ void ClipboardReceiver::_handle_client(const std::shared_ptr<State>& state, TcpC
             return;
         }
 
+        // A text is decoded whole, so it stays in memory (it is bounded above); a file beyond the
+        // memory limit goes to a spool file, if the spool folder has room for what is announced.
+        const bool is_text = header.type == QLatin1String("text");
+        const qint64 memory_limit = is_text ? limits.max_text_bytes : limits.memory_payload_limit;
+        if (!is_text && size > memory_limit) {
+            const QStorageInfo spool_volume(QDir::tempPath());
+            if (spool_volume.isValid() && spool_volume.bytesAvailable() >= 0 && size > spool_volume.bytesAvailable()) {
+                client_error(QStringLiteral("%1 does not fit in the %2 free in %3")
+                                 .arg(format_size(size), format_size(spool_volume.bytesAvailable()), QDir::tempPath()));
+                return;
+            }
+        }
         const CountedRead payload_read =
-            _receive_with_progress(*state, connection, size, transfer_id, size, limits.memory_payload_limit);
+            _receive_with_progress(*state, connection, size, transfer_id, size, memory_limit);
         if (!payload_read.store_error.isEmpty()) {
             client_error(payload_read.store_error);
             return;
         }
         const ReceivedPayload& payload = payload_read.payload;
+        // A payload cut short by a failure (not by the peer ending the stream) is worth one line:
+        // what arrived is still delivered, and the user should know it may be incomplete.
         if (payload.size() < size && !payload_read.read_error.isEmpty())
             state->log(QStringLiteral("[RECEIVER] Reading from %1 stopped after %2 of %3 bytes: %4")
                            .arg(ip)

@@ -1,7 +1,7 @@
 #include "PayloadSpool.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -21,18 +21,13 @@ PayloadSpool::~PayloadSpool() {
 }
 
 bool PayloadSpool::start_spool_file(QString* error) {
-    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("vantrel-payload-XXXXXX")));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        *error = QStringLiteral("cannot create a spool file in %1: %2").arg(QDir::tempPath(), temporary.errorString());
-        return false;
-    }
-    const QString path = temporary.fileName();
-    temporary.close();
+    // Created like any new file (so it gets the user's usual permissions when it is moved into
+    // place), under a name nobody else can have chosen.
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("vantrel-payload-") + QUuid::createUuid().toString(QUuid::Id128));
     file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *error = file_->errorString();
-        QFile::remove(path);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        *error = QStringLiteral("cannot create a spool file in %1: %2").arg(QDir::tempPath(), file_->errorString());
         file_.reset();
         return false;
     }

@@ -48,7 +48,9 @@ void close_socket(socket_t socket) {
 
 socket_t new_stream_socket(int* error) {
     ensure_started();
-    const socket_t created = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    // Overlapped sockets are the ones on which SO_RCVTIMEO and SO_SNDTIMEO take effect.
+    const socket_t created =
+        WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (created == INVALID_SOCKET)
         *error = last_error();
     return created;
@@ -66,10 +68,20 @@ bool set_io_timeouts(socket_t socket, int timeout_ms) {
 }
 
 int wait_ready(socket_t socket, bool for_write, int timeout_ms) {
-    WSAPOLLFD entry{};
-    entry.fd = socket;
-    entry.events = for_write ? POLLOUT : POLLRDNORM;
-    return WSAPoll(&entry, 1, timeout_ms) > 0 ? 1 : (WSAGetLastError() == 0 ? 0 : -1);
+    // select rather than WSAPoll: a refused connect shows in the exception set, where older
+    // WSAPoll never reports it.
+    fd_set ready;
+    fd_set failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(socket, &ready);
+    FD_SET(socket, &failed);
+    timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    const int result = for_write ? select(0, nullptr, &ready, &failed, timeout_ms < 0 ? nullptr : &limit)
+                                 : select(0, &ready, nullptr, &failed, timeout_ms < 0 ? nullptr : &limit);
+    if (result == SOCKET_ERROR)
+        return -1;
+    return result > 0 ? 1 : 0;
 }
 
 int send_flags() {

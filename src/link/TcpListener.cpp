@@ -77,6 +77,7 @@ TcpListener::Outcome TcpListener::accept(int timeout_ms, TcpConnection* connecti
 }
 
 void TcpListener::interrupt() {
+    std::lock_guard lock(close_mutex_);
     interrupted_.store(true);
     const auto socket = static_cast<socket_t>(handle_.load());
     if (socket == static_cast<socket_t>(TcpConnection::INVALID))
@@ -101,6 +102,7 @@ int TcpListener::local_port() const {
 }
 
 void TcpListener::close() {
+    std::lock_guard lock(close_mutex_);
     const TcpConnection::Handle handle = handle_.exchange(TcpConnection::INVALID);
     if (handle != TcpConnection::INVALID)
         close_socket(static_cast<socket_t>(handle));

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 namespace vantrel {
 
@@ -31,6 +32,9 @@ public:
 private:
     std::atomic<TcpConnection::Handle> handle_{TcpConnection::INVALID};
     std::atomic<bool> interrupted_{false};
+    // Keeps `interrupt` (any thread) and `close` (the waiting thread) from acting on one socket at
+    // once, so a closed socket's number, reused elsewhere, is never shut down.
+    std::mutex close_mutex_;
 };
 
 } // namespace vantrel

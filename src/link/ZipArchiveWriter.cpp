@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -123,8 +124,12 @@ public:
     explicit AheadCompressor(std::vector<std::unique_ptr<Member>>& members) : members_(members) {
         const bool any = std::any_of(members.begin(), members.end(), [](const auto& m) { return m->ahead; });
         const unsigned workers = any ? std::max(1u, std::min(8u, std::thread::hardware_concurrency())) : 0u;
-        for (unsigned i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { work(); });
+        try {
+            for (unsigned i = 0; i < workers; ++i)
+                threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than hoped; with none at all, the writer compresses each member itself.
+        }
     }
     ~AheadCompressor() {
         {
@@ -140,6 +145,10 @@ public:
 
     // Waits until a worker has finished the member; false when compressing it failed.
     bool wait_ready(Member& member) {
+        if (threads_.empty() && !member.ready) {
+            compress_here(member);
+            return member.failure.isEmpty();
+        }
         std::unique_lock lock(mutex_);
         member_ready_.wait(lock, [&member] { return member.ready; });
         return member.failure.isEmpty();
@@ -155,6 +164,18 @@ public:
     }
 
 private:
+    void compress_here(Member& member) {
+        z_stream stream{};
+        if (deflateInit2(&stream, DEFLATE_LEVEL, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            member.failure = QStringLiteral("the compressor could not be started");
+        } else {
+            std::vector<unsigned char> input(READ_CHUNK);
+            compress_member(member, stream, input);
+            deflateEnd(&stream);
+        }
+        member.ready = true;
+    }
+
     void work() {
         z_stream stream{};
         const bool usable = deflateInit2(&stream, DEFLATE_LEVEL, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -307,7 +328,13 @@ int ZipArchiveWriter::member_count() const {
 QString ZipArchiveWriter::open(const QString& archive_path) {
     int code = 0;
     impl_->path = archive_path;
-    impl_->archive = zip_open(QFile::encodeName(archive_path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+#if defined(_WIN32)
+    // libzip reads its file names as UTF-8 on Windows, not in the ANSI code page.
+    const QByteArray name = archive_path.toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(archive_path);
+#endif
+    impl_->archive = zip_open(name.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (impl_->archive == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);

@@ -347,6 +347,13 @@ void TestReceiver::large_payload_is_spooled_to_a_file() {
         QFile moved(destination);
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), payload);
+        // It carries the permissions any new file gets, not those of a private temporary file.
+        const QString plain = QDir(QDir::tempPath()).filePath(QStringLiteral("plain.bin"));
+        QFile plain_file(plain);
+        QVERIFY(plain_file.open(QIODevice::WriteOnly));
+        plain_file.close();
+        QCOMPARE(moved.permissions(), plain_file.permissions());
+        plain_file.remove();
         moved.remove();
         QVERIFY(!data.move_to(destination).isEmpty()); // a payload moves once
     }

@@ -92,6 +92,7 @@ void TestSender::texts_arrive_whole_data() {
     QTest::newRow("short") << "hello";
     QTest::newRow("non-ASCII and emoji") << QStringLiteral("Grüße 👋\nzweite Zeile\t");
     QTest::newRow("large") << QString(200000, QLatin1Char('x'));
+    QTest::newRow("beyond what a file keeps in memory") << QString(9 * 1024 * 1024, QLatin1Char('y'));
     QTest::newRow("empty: sent, nothing delivered") << "";
 }
 

@@ -2,6 +2,7 @@
 
 #include "ClipboardBackend.h"
 #include "ClipboardText.h"
+#include "common/FailureText.h"
 #include "common/TextDigest.h"
 #include "common/Utf8Text.h"
 
@@ -14,17 +15,6 @@ namespace {
 
 constexpr std::chrono::milliseconds READ_BACK_WAIT{100};
 const QString SELF_TEST_TEXT = QStringLiteral("test");
-
-// The description of the failure being handled; only called inside a catch block.
-QString current_failure() {
-    try {
-        throw;
-    } catch (const std::exception& failure) {
-        return QString::fromLocal8Bit(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
 
 // Why a child process did not run to its end, or nothing when it did (whatever its exit status).
 std::optional<QString> process_failure(const ProcessOutcome& outcome) {
@@ -79,7 +69,7 @@ QString ClipboardManager::get_clipboard_text() {
             return read.text;
         _log(QStringLiteral("[CLIPBOARD] Error getting text: ") + read.error);
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] Error getting text: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] Error getting text: ") + current_failure_text());
     }
     return QString();
 }
@@ -102,7 +92,7 @@ QString ClipboardManager::_get_clipboard_text_macos() {
             return pasted.text;
         return _read_osascript_stage();
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] All macOS clipboard methods failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] All macOS clipboard methods failed: ") + current_failure_text());
         return QString();
     }
 }
@@ -123,7 +113,7 @@ ClipboardManager::StageResult ClipboardManager::_read_native_stage() {
             break;
         }
     } catch (...) {
-        _log(read_failure_line(NATIVE_BACKEND, current_failure()));
+        _log(read_failure_line(NATIVE_BACKEND, current_failure_text()));
     }
     return {};
 }
@@ -144,7 +134,7 @@ ClipboardManager::StageResult ClipboardManager::_read_portable_stage() {
             break;
         }
     } catch (...) {
-        _log(read_failure_line(PORTABLE_BACKEND, current_failure()));
+        _log(read_failure_line(PORTABLE_BACKEND, current_failure_text()));
     }
     return {};
 }
@@ -162,7 +152,7 @@ ClipboardManager::StageResult ClipboardManager::_read_pbpaste_stage() {
         if (!is_blank(text))
             return {Verdict::accepted, text};
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] pbpaste failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] pbpaste failed: ") + current_failure_text());
     }
     return {};
 }
@@ -183,7 +173,7 @@ QString ClipboardManager::_read_osascript_stage() {
         }
         return strip_white_space(*output);
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] AppleScript failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] AppleScript failed: ") + current_failure_text());
         return QString();
     }
 }
@@ -208,7 +198,7 @@ bool ClipboardManager::set_clipboard_text(const QString& text) {
         }
         return read_back.text == text;
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] Error setting text: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] Error setting text: ") + current_failure_text());
         return false;
     }
 }
@@ -224,7 +214,7 @@ bool ClipboardManager::_set_clipboard_text_macos(const QString& text) {
             return true;
         return _write_osascript_stage(text);
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] All macOS clipboard set methods failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] All macOS clipboard set methods failed: ") + current_failure_text());
         return false;
     }
 }
@@ -244,7 +234,7 @@ bool ClipboardManager::_write_library_stage(ClipboardMechanism* mechanism, const
         }
         return read_back.text == text;
     } catch (...) {
-        _log(write_failure_line(label, current_failure()));
+        _log(write_failure_line(label, current_failure_text()));
         return false;
     }
 }
@@ -273,7 +263,7 @@ bool ClipboardManager::_write_pbcopy_stage(const QString& text) {
         }
         return *read_back == text;
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] pbcopy failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] pbcopy failed: ") + current_failure_text());
         return false;
     }
 }
@@ -288,7 +278,7 @@ bool ClipboardManager::_write_osascript_stage(const QString& text) {
         // The last resort is trusted without reading back.
         return outcome.exit_code == 0;
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] AppleScript copy failed: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] AppleScript copy failed: ") + current_failure_text());
         return false;
     }
 }
@@ -306,7 +296,7 @@ void ClipboardManager::_init_macos_clipboard() {
         else
             _log(QStringLiteral("[CLIPBOARD] Warning: macOS clipboard verification failed"));
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] Error initializing macOS clipboard: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] Error initializing macOS clipboard: ") + current_failure_text());
     }
 }
 
@@ -323,7 +313,7 @@ std::optional<QString> ClipboardManager::check_for_changes() {
         last_text = stripped;
         return stripped;
     } catch (...) {
-        _log(QStringLiteral("[CLIPBOARD] Error checking for changes: ") + current_failure());
+        _log(QStringLiteral("[CLIPBOARD] Error checking for changes: ") + current_failure_text());
         return std::nullopt;
     }
 }

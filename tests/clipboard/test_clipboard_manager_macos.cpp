@@ -13,23 +13,23 @@ using namespace vantrel;
 namespace {
 
 // "text:…" reads that text, "undecodable" cannot be decoded, "fail:…" fails with that error.
-ClipboardRead read_of(const QString& spec) {
-    if (spec.startsWith(QLatin1String("text:")))
-        return ClipboardRead::success(spec.mid(5));
-    if (spec == QLatin1String("undecodable"))
+ClipboardRead read_of(const QString& script) {
+    if (script.startsWith(QLatin1String("text:")))
+        return ClipboardRead::success(script.mid(5));
+    if (script == QLatin1String("undecodable"))
         return ClipboardRead::undecodable(QStringLiteral("not text"));
-    return ClipboardRead::failure(spec.mid(5));
+    return ClipboardRead::failure(script.mid(5));
 }
 
 // "out:…" exits 0 with that output, "exit:N" exits with N, "missing:…" cannot be started,
 // "timeout" runs past its time-out.
-ProcessOutcome outcome_of(const QByteArray& spec) {
-    if (spec.startsWith("out:"))
-        return FakeProcessRunner::ok(spec.mid(4));
-    if (spec.startsWith("exit:"))
-        return FakeProcessRunner::exit_status(spec.mid(5).toInt());
-    if (spec.startsWith("missing:"))
-        return FakeProcessRunner::not_started(QString::fromUtf8(spec.mid(8)));
+ProcessOutcome outcome_of(const QByteArray& script) {
+    if (script.startsWith("out:"))
+        return FakeProcessRunner::ok(script.mid(4));
+    if (script.startsWith("exit:"))
+        return FakeProcessRunner::exit_status(script.mid(5).toInt());
+    if (script.startsWith("missing:"))
+        return FakeProcessRunner::not_started(QString::fromUtf8(script.mid(8)));
     ProcessOutcome timed_out;
     timed_out.started = true;
     timed_out.timed_out = true;
@@ -80,8 +80,9 @@ struct MacRig {
     // Answers each tool with the outcome given for it.
     void script_tools(const QMap<QString, QByteArray>& outcomes) {
         runner->respond = [outcomes](const ProcessRequest& request) {
-            const QByteArray spec = outcomes.value(tool_name(request));
-            return spec.isEmpty() ? FakeProcessRunner::not_started(QStringLiteral("not scripted")) : outcome_of(spec);
+            const QByteArray script = outcomes.value(tool_name(request));
+            return script.isEmpty() ? FakeProcessRunner::not_started(QStringLiteral("not scripted"))
+                                    : outcome_of(script);
         };
     }
 };
@@ -336,13 +337,13 @@ void TestClipboardManagerMacos::write_chain() {
     QFETCH(int, expected_waits);
 
     MacRig rig(backend);
-    const auto script_library = [](FakeClipboardMechanism& mechanism, const QString& spec) {
-        if (spec == QLatin1String("differs"))
+    const auto script_library = [](FakeClipboardMechanism& mechanism, const QString& script) {
+        if (script == QLatin1String("differs"))
             mechanism.scripted_reads = {ClipboardRead::success(QStringLiteral("other"))};
-        else if (spec.startsWith(QLatin1String("write-fails:")))
-            mechanism.scripted_write_errors = {spec.section(QLatin1Char(':'), 1)};
-        else if (spec.startsWith(QLatin1String("read-fails:")))
-            mechanism.scripted_reads = {ClipboardRead::failure(spec.section(QLatin1Char(':'), 1))};
+        else if (script.startsWith(QLatin1String("write-fails:")))
+            mechanism.scripted_write_errors = {script.section(QLatin1Char(':'), 1)};
+        else if (script.startsWith(QLatin1String("read-fails:")))
+            mechanism.scripted_reads = {ClipboardRead::failure(script.section(QLatin1Char(':'), 1))};
     };
     script_library(*rig.native, native);
     script_library(*rig.portable, portable);

@@ -1,4 +1,4 @@
-#include "ZipInspection.h"
+#include "ZipMembers.h"
 #include "common/DetachedLauncher.h"
 #include "common/SystemDetachedLauncher.h"
 #include "link/FileTransferManager.h"

@@ -1,5 +1,5 @@
 #include "LinkRecorder.h"
-#include "ZipInspection.h"
+#include "ZipMembers.h"
 #include "common/SizeText.h"
 #include "link/ClipboardReceiver.h"
 #include "link/ClipboardSender.h"

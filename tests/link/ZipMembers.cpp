@@ -1,4 +1,4 @@
-#include "ZipInspection.h"
+#include "ZipMembers.h"
 
 #include <QFile>
 

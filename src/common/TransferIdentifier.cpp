@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 namespace vantrel {
 
 double current_timestamp() {
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 qint64 current_epoch_seconds() {

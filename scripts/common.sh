@@ -2,7 +2,7 @@
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$root_dir/build"
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libzip-dev)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libzip-dev zlib1g-dev)
 runtime_packages=(xclip xsel wl-clipboard xdg-utils shared-mime-info fonts-dejavu-core fonts-noto-color-emoji)
 test_packages=(xvfb xauth x11-utils python3 zip unzip iproute2 util-linux nftables)
 

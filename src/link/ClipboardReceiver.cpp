@@ -56,6 +56,7 @@ constexpr auto ACCEPT_ERROR_PAUSE = std::chrono::milliseconds(100);
 
 struct CountedRead {
     ReceivedPayload payload;
+    qint64 received = 0; // bytes that arrived, also those dropped unkept
     QString read_error;  // why reading stopped early, when it failed or timed out
     QString store_error; // why the bytes could not be kept
 };
@@ -100,6 +101,7 @@ CountedRead _receive_with_progress(const ClipboardReceiver::State& state, TcpCon
             }
         }
     }
+    result.received = received;
     result.payload = spool.finish(&result.store_error);
     return result;
 }
@@ -287,9 +289,13 @@ void ClipboardReceiver::_handle_client(const std::shared_ptr<State>& state, TcpC
 
         // A text is decoded whole, so it stays in memory (it is bounded above); a file beyond the
         // memory limit goes to a spool file, if the spool folder has room for what is announced.
+        // A payload of a kind nothing is delivered for is read and dropped.
         const bool is_text = header.type == QLatin1String("text");
-        const qint64 memory_limit = is_text ? limits.max_text_bytes : limits.memory_payload_limit;
-        if (!is_text && size > memory_limit) {
+        const bool is_file = header.type == QLatin1String("file");
+        const qint64 memory_limit = is_text   ? limits.max_text_bytes
+                                    : is_file ? limits.memory_payload_limit
+                                              : PayloadSpool::DISCARD;
+        if (is_file && size > memory_limit) {
             const QStorageInfo spool_volume(QDir::tempPath());
             if (spool_volume.isValid() && spool_volume.bytesAvailable() >= 0 && size > spool_volume.bytesAvailable()) {
                 client_error(QStringLiteral("%1 does not fit in the %2 free in %3")
@@ -306,10 +312,10 @@ void ClipboardReceiver::_handle_client(const std::shared_ptr<State>& state, TcpC
         const ReceivedPayload& payload = payload_read.payload;
         // A payload cut short by a failure (not by the peer ending the stream) is worth one line:
         // what arrived is still delivered, and the user should know it may be incomplete.
-        if (payload.size() < size && !payload_read.read_error.isEmpty())
+        if (payload_read.received < size && !payload_read.read_error.isEmpty())
             state->log(QStringLiteral("[RECEIVER] Reading from %1 stopped after %2 of %3 bytes: %4")
                            .arg(ip)
-                           .arg(payload.size())
+                           .arg(payload_read.received)
                            .arg(size)
                            .arg(payload_read.read_error));
 

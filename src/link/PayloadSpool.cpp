@@ -52,6 +52,13 @@ bool PayloadSpool::write_pending(QString* error) {
 }
 
 char* PayloadSpool::reserve(qint64 size, QString* error) {
+    if (memory_limit_ == DISCARD) {
+        // One scratch block, reused for every read.
+        if (memory_.size() < size)
+            memory_.resize(static_cast<qsizetype>(size));
+        reserved_at_ = 0;
+        return memory_.data();
+    }
     if (!file_ && size_ + size > memory_limit_ && !start_spool_file(error))
         return nullptr;
     QByteArray& target = buffer();
@@ -64,6 +71,10 @@ char* PayloadSpool::reserve(qint64 size, QString* error) {
 }
 
 bool PayloadSpool::commit(qint64 count, QString* error) {
+    if (memory_limit_ == DISCARD) {
+        size_ += count;
+        return true;
+    }
     QByteArray& target = buffer();
     target.resize(reserved_at_ + static_cast<qsizetype>(count));
     reserved_at_ = -1;
@@ -74,6 +85,8 @@ bool PayloadSpool::commit(qint64 count, QString* error) {
 ReceivedPayload PayloadSpool::finish(QString* error) {
     const qint64 size = size_;
     size_ = 0;
+    if (memory_limit_ == DISCARD)
+        return {};
     if (!file_)
         return ReceivedPayload::in_memory(std::exchange(memory_, QByteArray()));
     const QString path = file_->fileName();

@@ -14,6 +14,9 @@ namespace vantrel {
 // in the temporary folder, so a large payload never has to fit in memory.
 class PayloadSpool final {
 public:
+    // A memory limit of DISCARD keeps nothing: the bytes are read and dropped.
+    static constexpr qint64 DISCARD = -1;
+
     explicit PayloadSpool(qint64 memory_limit);
     ~PayloadSpool();
     PayloadSpool(const PayloadSpool&) = delete;

@@ -2,6 +2,7 @@
 #include "link/ClipboardReceiver.h"
 #include "link/MessageHeaderCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -89,6 +90,7 @@ private slots:
     void what_is_no_message_or_a_bad_header();
     void header_without_type_or_size_data();
     void header_without_type_or_size();
+    void payload_of_an_unknown_kind_is_read_and_dropped();
     void short_payload_is_delivered_as_received();
     void announced_payload_that_never_comes();
     void invalid_utf8_in_a_text_is_dropped();
@@ -245,6 +247,30 @@ void TestReceiver::header_without_type_or_size() {
         QVERIFY(fixture.recorder.records().isEmpty());
     }
     QCOMPARE(fixture.recorder.lines().size(), 1); // no client error either way
+}
+
+void TestReceiver::payload_of_an_unknown_kind_is_read_and_dropped() {
+    ReceiverLimits limits;
+    limits.memory_payload_limit = 64 * 1024;
+    ReceiverFixture fixture(limits);
+    const auto spool_files = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("vantrel-payload-*")}, QDir::Files);
+    };
+    const QStringList before = spool_files();
+    const QByteArray half(1572864, 'u');
+    // Half the payload, then a pause in which a spool file, if any, would have to exist.
+    auto peer = connect_and_write(fixture.port,
+                                  frame(QByteArray(R"({"type": "image", "size": 3145728, "filename": "x"})"), half));
+    QVERIFY(peer != nullptr);
+    QTRY_VERIFY(fixture.recorder.event_names().contains(QStringLiteral("update_progress")));
+    QTest::qWait(200);
+    QCOMPARE(spool_files(), before);
+    peer->write(half);
+    peer->waitForBytesWritten(5000);
+    QTRY_COMPARE(fixture.recorder.event_names().value(fixture.recorder.event_names().size() - 1),
+                 QStringLiteral("complete_transfer"));
+    QVERIFY(fixture.recorder.records().isEmpty());
+    QCOMPARE(spool_files(), before);
 }
 
 void TestReceiver::short_payload_is_delivered_as_received() {

@@ -62,12 +62,6 @@ TargetCheckTexts TargetCheckTexts::sync_clipboard() {
             QStringLiteral("Invalid Port"), QStringLiteral("Please enter a valid port number")};
 }
 
-TargetCheckTexts TargetCheckTexts::send() {
-    return {QStringLiteral("No Target"),    QStringLiteral("Please enter target IP address"),
-            QStringLiteral("Invalid IP"),   QStringLiteral("Please enter a valid IP address"),
-            QStringLiteral("Invalid Port"), QStringLiteral("Please enter a valid port number")};
-}
-
 VantrelClipboardApp::VantrelClipboardApp(RootWindow* root_window, AppSeams seams)
     : root(root_window), seams_(std::move(seams)), window_thread_(root_window),
       connection_cache_([this](const QString& message) { _log_callback(message); }) {

@@ -62,7 +62,6 @@ struct TargetCheckTexts {
 
     static TargetCheckTexts connection();
     static TargetCheckTexts sync_clipboard();
-    static TargetCheckTexts send();
 };
 
 // A target that passed the check: the address text as typed (trimmed) and the port number.

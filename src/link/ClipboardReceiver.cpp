@@ -46,6 +46,16 @@ struct ClipboardReceiver::State {
         if (progress_callback)
             progress_callback(QLatin1String(event_name), record);
     }
+    // Clears `running` and wakes the accept thread, which then closes the listening socket.
+    void stop_listening() {
+        running.store(false);
+        {
+            std::lock_guard lock(socket_mutex);
+            if (server_socket)
+                server_socket->interrupt();
+        }
+        slot_freed.notify_all();
+    }
 };
 
 namespace {
@@ -121,10 +131,7 @@ ClipboardReceiver::ClipboardReceiver(int port, DataSink data_callback, LogSink l
 ClipboardReceiver::~ClipboardReceiver() {
     // A receiver that goes away stops listening, quietly: its threads outlive it and must not
     // accept on its behalf.
-    state_->running.store(false);
-    std::lock_guard lock(state_->socket_mutex);
-    if (state_->server_socket)
-        state_->server_socket->interrupt();
+    state_->stop_listening();
 }
 
 bool ClipboardReceiver::running() const {
@@ -146,13 +153,7 @@ void ClipboardReceiver::start() {
 }
 
 void ClipboardReceiver::stop() {
-    state_->running.store(false);
-    {
-        std::lock_guard lock(state_->socket_mutex);
-        if (state_->server_socket)
-            state_->server_socket->interrupt();
-    }
-    state_->slot_freed.notify_all();
+    state_->stop_listening();
     state_->log(QStringLiteral("[RECEIVER] Server stopped"));
 }
 

@@ -15,7 +15,8 @@ namespace vantrel {
 
 namespace {
 
-void collect_into(const QString& folder, QStringList* files) {
+// The regular files below `folder` with their status, so their sizes need no second look.
+void collect_into(const QString& folder, QFileInfoList* files) {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList subfolders;
@@ -23,11 +24,11 @@ void collect_into(const QString& folder, QStringList* files) {
         if (entry.isSymLink()) {
             // A link counts as what it points to, but a linked folder is never entered.
             if (entry.isFile())
-                files->append(entry.filePath());
+                files->append(entry);
         } else if (entry.isDir()) {
             subfolders.append(entry.filePath());
         } else if (entry.isFile()) {
-            files->append(entry.filePath());
+            files->append(entry);
         }
     }
     for (const QString& subfolder : subfolders)
@@ -50,8 +51,12 @@ QString FileTransferManager::format_size(qint64 size) {
 }
 
 QStringList FileTransferManager::collect_files(const QString& folder) {
+    QFileInfoList entries;
+    collect_into(folder, &entries);
     QStringList files;
-    collect_into(folder, &files);
+    files.reserve(entries.size());
+    for (const QFileInfo& entry : entries)
+        files.append(entry.filePath());
     return files;
 }
 
@@ -69,10 +74,11 @@ std::pair<std::optional<FileInfo>, QString> FileTransferManager::get_file_info(c
     info.mime_type = mime_type_for_name(info.name).value_or(info.is_dir ? QStringLiteral("application/x-directory")
                                                                         : QStringLiteral("application/octet-stream"));
     if (info.is_dir) {
+        QFileInfoList files;
+        collect_into(path, &files);
         qint64 total = 0;
-        const QStringList files = collect_files(path);
-        for (const QString& file : files)
-            total += QFileInfo(file).size();
+        for (const QFileInfo& file : files)
+            total += file.size();
         info.file_count = files.size();
         info.total_size = total;
     }

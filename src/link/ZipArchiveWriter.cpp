@@ -321,10 +321,6 @@ ZipArchiveWriter::~ZipArchiveWriter() {
     discard();
 }
 
-int ZipArchiveWriter::member_count() const {
-    return static_cast<int>(impl_->members.size());
-}
-
 QString ZipArchiveWriter::open(const QString& archive_path) {
     int code = 0;
     impl_->path = archive_path;

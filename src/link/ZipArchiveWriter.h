@@ -31,8 +31,6 @@ public:
     // Removes a partly written archive.
     void discard();
 
-    int member_count() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

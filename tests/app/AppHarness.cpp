@@ -7,18 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <chrono>
 #include <thread>
 
 namespace vantrel {
-
-int free_loopback_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString AppHarness::cache_path() {
     return QDir::home().filePath(QStringLiteral(".vantrel_clipboard/last_connection.cache"));
@@ -70,11 +63,6 @@ QStringList AppHarness::log_lines() const {
     for (QString& line : lines)
         line.remove(stamp);
     return lines;
-}
-
-QStringList AppHarness::all_log_lines() {
-    pump();
-    return log_lines();
 }
 
 void AppHarness::pump() {

@@ -2,6 +2,7 @@
 
 #include "FakeClipboardMechanism.h"
 #include "FakeDialogs.h"
+#include "LoopbackPort.h"
 #include "app/VantrelClipboardApp.h"
 #include "ui/RootWindow.h"
 
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace vantrel {
-
-// A port on loopback where nothing listens: taken from the system and given back at once.
-int free_loopback_port();
 
 // An application object on a real window, with scripted dialogs, a clipboard held in memory, a
 // recording Copy Log clipboard and a process end that only records the status. The connection
@@ -35,8 +33,6 @@ public:
 
     // Lines of the Activity Log without their time stamps (the empty last line left out).
     QStringList log_lines() const;
-    // Every line logged so far, the queued ones included (pumps as needed).
-    QStringList all_log_lines();
     // One pump run, as the window's timer would make it.
     void pump();
     // The port the application's receiver listens on (-1 while it does not).

@@ -1,5 +1,5 @@
 #include "AppHarness.h"
-#include "LinkRecorder.h"
+#include "LoopbackReceiver.h"
 #include "common/HostIdentity.h"
 #include "common/TextDigest.h"
 #include "link/ClipboardReceiver.h"
@@ -19,20 +19,10 @@ using namespace vantrel;
 namespace {
 
 // The other computer: a receiver that records what arrives, and a sender towards the application.
-struct Peer {
-    Peer() {
-        receiver =
-            std::make_unique<ClipboardReceiver>(0, received.data_sink(), received.log_sink(), received.progress_sink());
-        receiver->start();
-        if (!QTest::qWaitFor([this] { return receiver->listening_port() > 0; }, 5000))
-            qWarning("the peer did not start listening");
-        port = receiver->listening_port();
-    }
-    ~Peer() { receiver->stop(); }
-
+struct Peer : LoopbackReceiver {
     QStringList texts() const {
         QStringList texts;
-        for (const ReceivedRecord& record : received.records())
+        for (const ReceivedRecord& record : recorder.records())
             if (const auto* text = std::get_if<ReceivedText>(&record))
                 texts.append(text->data);
         return texts;
@@ -40,10 +30,6 @@ struct Peer {
     bool send(int app_port, const QString& text) const {
         return ClipboardSender({}, {}).send_text(QStringLiteral("127.0.0.1"), app_port, text);
     }
-
-    LinkRecorder received;
-    std::unique_ptr<ClipboardReceiver> receiver;
-    int port = -1;
 };
 
 // An application whose target is the peer.
@@ -403,7 +389,7 @@ void TestSyncRules::connection_test_success_caches_and_sends_the_test_text() {
     QVERIFY2(text_match.hasMatch(), qPrintable(fixture.peer.texts().first()));
     QCOMPARE(text_match.captured(1), DEVICE_ID);
     QTRY_COMPARE(fixture.new_lines().last(), QStringLiteral("✅ Clipboard sync test successful"));
-    QCOMPARE(fixture.peer.received.lines().size(), 1); // the listening line: the probe left no trace
+    QCOMPARE(fixture.peer.recorder.lines().size(), 1); // the listening line: the probe left no trace
 }
 
 void TestSyncRules::connection_test_failure_data() {

@@ -1,4 +1,4 @@
-#include "LinkRecorder.h"
+#include "LoopbackReceiver.h"
 #include "link/ClipboardReceiver.h"
 #include "link/MessageHeaderCodec.h"
 
@@ -60,22 +60,7 @@ qint64 reported_bytes(const LinkRecorder& recorder) {
     return sum;
 }
 
-// A receiver on a free loopback port with every sink recorded.
-struct ReceiverFixture {
-    explicit ReceiverFixture(ReceiverLimits limits = {}) {
-        receiver = std::make_unique<ClipboardReceiver>(0, recorder.data_sink(), recorder.log_sink(),
-                                                       recorder.progress_sink(), limits);
-        receiver->start();
-        if (!QTest::qWaitFor([this] { return receiver->listening_port() > 0; }, 5000))
-            qWarning("the receiver did not start listening");
-        port = receiver->listening_port();
-    }
-    ~ReceiverFixture() { receiver->stop(); }
-
-    LinkRecorder recorder;
-    std::unique_ptr<ClipboardReceiver> receiver;
-    int port = -1;
-};
+using ReceiverFixture = LoopbackReceiver;
 
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "LinkRecorder.h"
+#include "LoopbackPort.h"
+#include "LoopbackReceiver.h"
 #include "ZipMembers.h"
 #include "common/SizeText.h"
 #include "link/ClipboardReceiver.h"
@@ -6,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,15 +26,6 @@ QString write_file(const QString& path, const QByteArray& contents) {
     return QString();
 }
 
-// A port on loopback where nothing listens: taken and given back at once.
-int closed_port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 QStringList temporary_archives() {
     return QDir(QDir::tempPath())
         .entryList({QStringLiteral("vantrel-send-*"), QStringLiteral("*.zip")},
@@ -42,22 +34,11 @@ QStringList temporary_archives() {
 
 // Sender and receiver on loopback, each with its own recorder.
 struct LinkPair {
-    LinkPair() {
-        receiver =
-            std::make_unique<ClipboardReceiver>(0, received.data_sink(), received.log_sink(), received.progress_sink());
-        receiver->start();
-        if (!QTest::qWaitFor([this] { return receiver->listening_port() > 0; }, 5000))
-            qWarning("the receiver did not start listening");
-        port = receiver->listening_port();
-        sender = std::make_unique<ClipboardSender>(sent.log_sink(), sent.progress_sink());
-    }
-    ~LinkPair() { receiver->stop(); }
-
+    LoopbackReceiver peer;
     LinkRecorder sent;
-    LinkRecorder received;
-    std::unique_ptr<ClipboardReceiver> receiver;
-    std::unique_ptr<ClipboardSender> sender;
-    int port = -1;
+    LinkRecorder& received = peer.recorder;
+    const int port = peer.port;
+    std::unique_ptr<ClipboardSender> sender = std::make_unique<ClipboardSender>(sent.log_sink(), sent.progress_sink());
 };
 
 } // namespace
@@ -114,7 +95,7 @@ void TestSender::texts_arrive_whole() {
 void TestSender::send_text_to_a_closed_port_fails_with_its_line() {
     LinkRecorder recorder;
     const ClipboardSender sender(recorder.log_sink(), recorder.progress_sink());
-    const int port = closed_port();
+    const int port = free_loopback_port();
     QVERIFY(!sender.send_text(QStringLiteral("127.0.0.1"), port, QStringLiteral("x")));
     QCOMPARE(recorder.lines(),
              QStringList{QStringLiteral("[SENDER] Error sending to 127.0.0.1:%1: Connection refused").arg(port)});
@@ -200,7 +181,7 @@ void TestSender::refused_file_send_reports_in_order() {
     const ClipboardSender sender(recorder.log_sink(), recorder.progress_sink());
     const QString path = work_->filePath(QStringLiteral("a.bin"));
     QCOMPARE(write_file(path, "abc"), QString());
-    const int port = closed_port();
+    const int port = free_loopback_port();
     const auto [ok, error] = sender.send_file(QStringLiteral("127.0.0.1"), port, path, false, QStringLiteral("my_id"));
     QVERIFY(!ok);
     QCOMPARE(error, QStringLiteral("Connection refused"));
@@ -304,7 +285,7 @@ void TestSender::refused_folder_send_completes_twice_and_cleans_up() {
     const QString folder = work_->filePath(QStringLiteral("Docs"));
     QCOMPARE(write_file(folder + QStringLiteral("/x.txt"), "x"), QString());
     const QStringList before = temporary_archives();
-    const int port = closed_port();
+    const int port = free_loopback_port();
     const auto [ok, error] = sender.send_folder_as_zip(QStringLiteral("127.0.0.1"), port, folder);
     QVERIFY(!ok);
     QCOMPARE(error, QStringLiteral("Connection refused"));
